@@ -77,7 +77,7 @@ class Session:
     terminal; otherwise stdin, stdout and stderr are pipes and there is no terminal at all."""
 
     def __init__(self, locale="utf8", terminal=False, env=None, login_file=True, program=None,
-                 term="xterm"):
+                 term="xterm", job_control=False):
         self.locale, self.encoding = LOCALES[locale]
         self.terminal = terminal
         self.directory = tempfile.TemporaryDirectory()
@@ -101,7 +101,7 @@ class Session:
         self.status = None
         self.stderr = b""
         if terminal:
-            self._start_terminal(environment)
+            self._start_terminal(environment, job_control)
         else:
             self.process = subprocess.Popen(self.argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                             stderr=subprocess.PIPE, env=environment,
@@ -109,10 +109,14 @@ class Session:
             self.pid = self.process.pid
             self.out_fd = self.process.stdout.fileno()
 
-    def _start_terminal(self, environment):
+    def _start_terminal(self, environment, job_control):
+        """With job_control, a stand-in for a shell leads the session and the program runs as
+        its foreground job, so that Ctrl-Z can stop it (the kernel does not stop a process
+        group with no parent in its session)."""
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
+        job_read, job_write = os.pipe()
         pid = os.fork()
         if pid == 0:  # the child: a session of its own with the terminal as its controlling one
             try:
@@ -120,11 +124,27 @@ class Session:
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
+                if job_control:
+                    program = os.fork()
+                    if program:
+                        os.write(job_write, b"%d\n" % program)
+                        while True:
+                            _, status = os.waitpid(program, os.WUNTRACED)
+                            if not os.WIFSTOPPED(status):
+                                code = os.waitstatus_to_exitcode(status)
+                                os._exit(code if code >= 0 else 128 - code)
+                    os.setpgid(0, 0)
+                    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+                    os.tcsetpgrp(0, os.getpid())
+                    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
                 os.closerange(3, 256)
                 os.execve(self.argv[0], self.argv, environment)
             finally:
                 os._exit(127)
+        os.close(job_write)
         self.pid = pid
+        self.job = int(os.read(job_read, 64)) if job_control else pid
+        os.close(job_read)
         self.out_fd = self.master
 
     # --- output ---
@@ -182,7 +202,7 @@ class Session:
         return self.screen_bytes().decode(self.encoding, errors="replace")
 
     def encode(self, text):
-        return text.encode(self.encoding)
+        return text if isinstance(text, bytes) else text.encode(self.encoding)
 
     # --- input ---
 
