@@ -1,0 +1,20 @@
+# The Debian packages lianxi needs, and a helper that installs the missing ones.
+build_packages="cmake g++ make libssl-dev"
+test_packages="$build_packages libgtest-dev python3 locales faketime strace"
+
+need_packages() {
+  missing=
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+      missing="$missing $package"
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing:$missing" >&2
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+  else
+    echo "missing Debian packages; run: sudo apt-get install$missing" >&2
+    exit 1
+  fi
+}
