@@ -13,5 +13,9 @@ bool hide_input();
 // Undoes hide_input.
 void show_input();
 
+// Called when standard input has ended, before the program ends for it. On a console an
+// interrupt can look like the end of input; it must still end the program as an interrupt.
+void settle_end_of_input();
+
 // True for the codesets whose console bytes are GBK: GBK, GB2312, GB18030, CP936.
 bool is_gbk_codeset(std::string_view codeset);

@@ -20,6 +20,7 @@ void emit_number(int n)
 // End of input at any read: finish the line the prompt left open and end the program.
 [[noreturn]] void end_of_input(int status)
 {
+    settle_end_of_input();
     emit("\n");
     console_exit(status);
 }

@@ -236,6 +236,9 @@ void emit(std::string_view utf8, std::FILE* stream)
 
 void flush_output() { std::fflush(stdout); }
 
+// Here an interrupt is a signal, never an end of input.
+void settle_end_of_input() {}
+
 bool from_console(std::string_view typed, std::string& utf8)
 {
     utf8.clear();

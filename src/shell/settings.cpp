@@ -1,6 +1,8 @@
 #include "shell/settings.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -8,6 +10,18 @@
 namespace {
 
 constexpr std::size_t max_file_bytes = 64 * 1024;
+
+// Paths are kept in UTF-8, whatever the platform's own encoding of file names.
+std::filesystem::path path_of(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+[[maybe_unused]] std::string utf8_path(const std::filesystem::path& path)
+{
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 std::string_view trim(std::string_view text)
 {
@@ -29,29 +43,36 @@ std::string at_line(std::string_view file, int line, std::string_view message)
     return std::string(file) + ":" + std::to_string(line) + ": " + std::string(message);
 }
 
-const char* environment(const char* name)
+// The variable's value in UTF-8, empty when unset.
+std::string environment(const char* name)
 {
+#ifdef _WIN32
+    std::wstring wide_name(name, name + std::strlen(name));
+    const wchar_t* value = _wgetenv(wide_name.c_str());
+    return value != nullptr ? utf8_path(std::filesystem::path(value)) : std::string();
+#else
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
+    return value != nullptr ? value : "";
+#endif
 }
 
 bool exists(const std::string& path)
 {
-    std::ifstream file(path);
-    return file.good();
+    std::error_code error;
+    return std::filesystem::exists(path_of(path), error);
 }
 
 std::vector<std::string> usual_places()
 {
     std::vector<std::string> places;
 #ifdef _WIN32
-    if (const char* appdata = environment("APPDATA"))
-        places.push_back(std::string(appdata) + "\\lianxi\\login.conf");
+    if (std::string appdata = environment("APPDATA"); !appdata.empty())
+        places.push_back(appdata + "\\lianxi\\login.conf");
 #else
-    if (const char* config = environment("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
-        places.push_back(std::string(config) + "/lianxi/login.conf");
-    if (const char* home = environment("HOME"))
-        places.push_back(std::string(home) + "/.config/lianxi/login.conf");
+    if (std::string config = environment("XDG_CONFIG_HOME"); config.starts_with('/'))
+        places.push_back(config + "/lianxi/login.conf");
+    if (std::string home = environment("HOME"); !home.empty())
+        places.push_back(home + "/.config/lianxi/login.conf");
 #endif
     return places;
 }
@@ -60,7 +81,7 @@ std::vector<std::string> usual_places()
 
 std::string login_file_path()
 {
-    if (const char* chosen = environment("LIANXI_LOGIN_FILE"))
+    if (std::string chosen = environment("LIANXI_LOGIN_FILE"); !chosen.empty())
         return chosen;
     std::vector<std::string> places = usual_places();
     for (const std::string& place : places) {
@@ -123,7 +144,7 @@ bool parse_settings(std::string_view text, std::string_view file, login_settings
 
 bool load_settings(const std::string& file, login_settings& out, std::string& error)
 {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(path_of(file), std::ios::binary);
     if (!in)
         return fail(error, file + ": 无法打开登录文件；请先运行 lianxi-passwd 设置用户名和密码");
     std::string text;

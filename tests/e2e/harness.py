@@ -20,6 +20,8 @@ PASSWD = os.environ.get("LIANXI_PASSWD", "../../build/lianxi-passwd")
 LOCPATH = os.environ.get("LIANXI_LOCPATH", "")
 # Extra words put before the program, such as a Wine loader.
 LAUNCHER = os.environ.get("LIANXI_LAUNCHER", "").split()
+# "windows" for lianxi.exe: redirected output is then always GBK, with CRLF line ends.
+WINDOWS = os.environ.get("LIANXI_TARGET") == "windows"
 
 LOCALES = {"utf8": ("C.UTF-8", "utf-8"), "gbk": ("zh_CN.GBK", "gbk")}
 
@@ -55,6 +57,9 @@ TITLE = "\x1b[22;2t\x1b]2;一个实用的程序\x07"
 TITLE_POP = b"\x1b[23;2t"
 CLEAR = b"\x1b[H\x1b[2J"
 
+# The pseudo-terminal's size: room for the menu and the login below it.
+ROWS, COLUMNS = 50, 80
+
 TIMEOUT = float(os.environ.get("LIANXI_TIMEOUT", "20"))
 
 
@@ -77,8 +82,11 @@ class Session:
     terminal; otherwise stdin, stdout and stderr are pipes and there is no terminal at all."""
 
     def __init__(self, locale="utf8", terminal=False, env=None, login_file=True, program=None,
-                 term="xterm", job_control=False):
+                 term="xterm", job_control=False, native=False):
         self.locale, self.encoding = LOCALES[locale]
+        self.windows = WINDOWS and not native
+        if self.windows and not terminal:
+            self.encoding = "gbk"
         self.terminal = terminal
         self.directory = tempfile.TemporaryDirectory()
         environment = {
@@ -95,7 +103,7 @@ class Session:
         if login_file:
             environment["LIANXI_LOGIN_FILE"] = write_login_file(self.directory.name)
         environment.update(env or {})
-        self.argv = LAUNCHER + [program or PROGRAM]
+        self.argv = ([] if native else LAUNCHER) + [program or PROGRAM]
         self.output = b""
         self.position = 0
         self.status = None
@@ -114,7 +122,7 @@ class Session:
         its foreground job, so that Ctrl-Z can stop it (the kernel does not stop a process
         group with no parent in its session)."""
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
         job_read, job_write = os.pipe()
         pid = os.fork()
@@ -195,11 +203,25 @@ class Session:
         return len(self.output) == before
 
     def screen_bytes(self):
-        """The output with the terminal's carriage returns taken out again."""
-        return self.output.replace(b"\r\n", b"\n") if self.terminal else self.output
+        """The output with the carriage returns of a terminal or of Windows taken out again."""
+        return self.output.replace(b"\r\n", b"\n") if self.terminal or self.windows else self.output
+
+    def screen(self, columns=None, rows=None):
+        """The terminal's screen as it shows the output now: a list of lines, and the
+        character cells (with their colours) of pyte."""
+        import pyte
+        screen = pyte.Screen(columns or COLUMNS, rows or ROWS)
+        stream = pyte.ByteStream(screen)
+        stream.feed(self.output)
+        return [line.rstrip() for line in screen.display], screen
 
     def text(self):
         return self.screen_bytes().decode(self.encoding, errors="replace")
+
+    def as_written(self, text):
+        """The exact bytes the program writes for the text through a pipe."""
+        data = self.encode(text)
+        return data.replace(b"\n", b"\r\n") if self.windows else data
 
     def encode(self, text):
         return text if isinstance(text, bytes) else text.encode(self.encoding)

@@ -124,7 +124,7 @@ class Features:
                 s.choose(6)
                 s.send("8")
                 s.wait()
-                self.assertIn(s.encode(MENU + "获取当前时间:\n现在的时间是:" + shown + PAUSE + MENU), s.output)
+                self.assertIn(s.encode(MENU + "获取当前时间:\n现在的时间是:" + shown + PAUSE + MENU), s.screen_bytes())
 
 
 class Utf8Features(Features, unittest.TestCase):

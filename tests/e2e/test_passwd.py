@@ -7,7 +7,11 @@ import termios
 import time
 import unittest
 
-from harness import PASSWD, TIMEOUT, Session
+from harness import PASSWD, TIMEOUT, WINDOWS, Session
+
+WELCOME = "您的用户名,验证码和密码输入正确,请输入:\n"
+NATIVE_PROGRAM = os.environ.get("LIANXI_NATIVE_PROGRAM")
+NATIVE_PASSWD = os.environ.get("LIANXI_NATIVE_PASSWD")
 
 
 def written_file(s, *parts):
@@ -18,6 +22,17 @@ class Passwd(unittest.TestCase):
     def passwd(self, **options):
         return Session(program=PASSWD, login_file=False, **options)
 
+    def log_in(self, user, password, **options):
+        with Session(login_file=False, **options) as lianxi:
+            lianxi.expect("请输入您的用户名: ")
+            lianxi.send(user)
+            lianxi.send(password)
+            lianxi.send(lianxi.read_code())
+            lianxi.expect(WELCOME, timeout=TIMEOUT * 3)
+            lianxi.send("8")
+            self.assertEqual(lianxi.wait(), 0)
+
+    @unittest.skipIf(WINDOWS, "POSIX places and modes")
     def test_piped_values_make_a_private_file_that_lianxi_accepts(self):
         with self.passwd() as s:
             s.send("10086")
@@ -35,27 +50,46 @@ class Passwd(unittest.TestCase):
 
             # lianxi finds the file in the same place, in either locale.
             for locale in ("utf8", "gbk"):
-                with self.subTest(locale=locale), Session(locale=locale, login_file=False,
-                                                          env={"HOME": s.directory.name}) as lianxi:
-                    lianxi.expect("请输入您的用户名: ")
-                    lianxi.send("10086")
-                    lianxi.send("密码 123")
-                    lianxi.send(lianxi.read_code())
-                    lianxi.expect("您的用户名,验证码和密码输入正确,请输入:\n", timeout=TIMEOUT * 3)
-                    lianxi.send("8")
-                    self.assertEqual(lianxi.wait(), 0)
+                with self.subTest(locale=locale):
+                    self.log_in("10086", "密码 123", locale=locale, env={"HOME": s.directory.name})
+
+    @unittest.skipUnless(WINDOWS, "the Windows place")
+    def test_writes_to_appdata_where_lianxi_looks(self):
+        with self.passwd() as s:
+            s.send("10086")
+            s.send("密码 123")
+            self.assertEqual(s.wait(), 0, s.stderr)
+            path = s.expect_re(r"登录信息已写入 (.*\\lianxi\\login\.conf)\n").group(1)
+            self.assertTrue(path.startswith(b"C:\\"), path)
+        self.log_in("10086", "密码 123", locale="gbk")
+
+    @unittest.skipUnless(NATIVE_PASSWD, "needs a native build beside the .exe")
+    def test_login_files_work_on_both_platforms(self):
+        for writer, reader in (("native", "windows"), ("windows", "native")):
+            with self.subTest(written_by=writer), tempfile.TemporaryDirectory() as tmp:
+                env = {"LIANXI_LOGIN_FILE": os.path.join(tmp, "login.conf")}
+                with Session(program=NATIVE_PASSWD if writer == "native" else PASSWD, login_file=False,
+                             env=env, native=writer == "native") as s:
+                    s.send("小明")
+                    s.send("秘 密")
+                    self.assertEqual(s.wait(), 0, s.stderr)
+                self.log_in("小明", "秘 密", env=env, native=reader == "native",
+                            program=NATIVE_PROGRAM if reader == "native" else None)
 
     def test_refuses_unusable_values_and_writes_nothing(self):
         for user, password in (("", "123"), (" 10086", "123"), ("10086\t", "123"),
                                ("1234567890123456", "123"), ("10086", ""), ("10086", " 123"),
                                ("10086", "123 "), ("10086", "一二三四五六")):
-            with self.subTest(user=user, password=password), self.passwd() as s:
-                s.send(user)
-                s.send(password)
-                self.assertEqual(s.wait(), 1)
-                self.assertNotEqual(s.stderr, b"")
-                self.assertFalse(os.path.exists(written_file(s, ".config", "lianxi", "login.conf")))
+            with self.subTest(user=user, password=password), tempfile.TemporaryDirectory() as tmp:
+                path = os.path.join(tmp, "login.conf")
+                with self.passwd(env={"LIANXI_LOGIN_FILE": path}) as s:
+                    s.send(user)
+                    s.send(password)
+                    self.assertEqual(s.wait(), 1)
+                    self.assertNotEqual(s.stderr, b"")
+                self.assertEqual(os.listdir(tmp), [])
 
+    @unittest.skipIf(WINDOWS, "POSIX places")
     def test_writes_where_lianxi_looks(self):
         for env, where in (({"XDG_CONFIG_HOME": "{home}/xdg"}, ("xdg", "lianxi", "login.conf")),
                            ({"LIANXI_LOGIN_FILE": "{home}/own/place.conf"}, ("own", "place.conf"))):
@@ -66,6 +100,7 @@ class Passwd(unittest.TestCase):
                     self.assertEqual(s.wait(), 0, s.stderr)
                 self.assertTrue(os.path.isfile(os.path.join(home, *where)))
 
+    @unittest.skipIf(WINDOWS, "terminal modes; the console has tests of its own")
     def test_on_a_terminal_the_password_is_asked_twice_without_echo(self):
         for again, status in (("123", 0), ("124", 1)):
             with self.subTest(again=again), self.passwd(terminal=True) as s:

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 from harness import (CLOSED, CODE, FAILED, MENU, NOT_A_NUMBER, PASSWORD, PASSWORD_PROMPT, PAUSE,
-                     PROGRAM, USER, USER_PROMPT, WELCOME, Session, stored_password, write_login_file)
+                     PROGRAM, USER, USER_PROMPT, WELCOME, WINDOWS, Session, stored_password, write_login_file)
 
 
 class PipeDialogue:
@@ -25,7 +25,7 @@ class PipeDialogue:
             invalid = MENU + "输入无效" + PAUSE
             expected = (MENU + USER_PROMPT + PASSWORD_PROMPT + CODE % code + WELCOME
                         + invalid * 3 + MENU + "\n退出成功! \n" + PAUSE)
-            self.assertEqual(s.output, s.encode(expected))
+            self.assertEqual(s.output, s.as_written(expected))
             self.assertEqual(status, 0)
             self.assertEqual(s.stderr, b"")
 
@@ -50,7 +50,7 @@ class PipeDialogue:
             attempt = USER_PROMPT + PASSWORD_PROMPT + CODE
             expected = (MENU + attempt % first + FAILED % 2 + attempt % second + FAILED % 1
                         + attempt % third + FAILED % 0 + CLOSED)
-            self.assertEqual(s.output, s.encode(expected))
+            self.assertEqual(s.output, s.as_written(expected))
             self.assertEqual(status, 1)
 
     def test_each_kind_of_wrong_answer_costs_one_attempt(self):
@@ -137,7 +137,7 @@ class PipeDialogue:
                 self.assertEqual(s.wait(), status)
                 self.assertTrue(s.output.endswith(b"\n"))
                 # One line break after the last prompt; no menu comes back.
-                self.assertEqual(s.output.count(s.encode(MENU)), 2 if log_in else 1)
+                self.assertEqual(s.screen_bytes().count(s.encode(MENU)), 2 if log_in else 1)
 
 
 class Utf8Pipes(PipeDialogue, unittest.TestCase):
@@ -165,7 +165,7 @@ class LoginFile(unittest.TestCase):
                 status = s.wait()
                 self.assertEqual(s.output, b"")
                 self.assertNotEqual(status, 0)
-                message = s.stderr.decode()
+                message = s.stderr.decode(s.encoding)
                 self.assertIn(where, message)
                 self.assertEqual(message.count("\n"), 1, message)
 
@@ -178,6 +178,7 @@ class LoginFile(unittest.TestCase):
                 f.write(content)
         return {"LIANXI_LOGIN_FILE": path}
 
+    @unittest.skipIf(WINDOWS, "the usual place there is %APPDATA%, tried in the lianxi-passwd tests")
     def test_usual_places_are_searched(self):
         home = os.path.join(self.tmp, "home")
         xdg = os.path.join(self.tmp, "xdg")

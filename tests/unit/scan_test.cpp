@@ -8,14 +8,14 @@
 
 namespace {
 
-// The stream holding `input`, as stdin would.
+// A stream holding `input`, read as stdin would be.
 struct memory_input {
-    explicit memory_input(const std::string& input) : text(input)
+    explicit memory_input(const std::string& input) : file(std::tmpfile())
     {
-        file = text.empty() ? std::tmpfile() : fmemopen(text.data(), text.size(), "r");
+        std::fwrite(input.data(), 1, input.size(), file);
+        std::rewind(file);
     }
     ~memory_input() { std::fclose(file); }
-    std::string text;
     std::FILE* file;
 };
 
