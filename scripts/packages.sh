@@ -2,6 +2,7 @@
 build_packages="cmake g++ make libssl-dev"
 test_packages="$build_packages libgtest-dev python3 python3-pyte locales faketime strace"
 windows_packages="g++-mingw-w64-x86-64 wine64 googletest"
+fuzz_packages="clang libclang-rt-14-dev"
 
 need_packages() {
   missing=

@@ -97,7 +97,7 @@ class Session:
             "TERM": term,
             "TZ": "UTC",
         }
-        for name in ("WINEPREFIX", "WINEDEBUG", "WINELOADER"):
+        for name in ("WINEPREFIX", "WINEDEBUG", "WINELOADER", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
                 environment[name] = os.environ[name]
         if login_file:

@@ -211,7 +211,9 @@ class NoChildProcess(unittest.TestCase):
             result = subprocess.run(
                 ["strace", "-f", "-qq", "-o", trace, "-e", "trace=execve,fork,vfork,clone,clone3", PROGRAM],
                 input=(code_input + "x\n") * 3, capture_output=True, text=True,
-                env={"LIANXI_LOGIN_FILE": path, "LC_ALL": "C.UTF-8", "TERM": "xterm"},
+                # (a leak check at exit does not work under strace)
+                env={"LIANXI_LOGIN_FILE": path, "LC_ALL": "C.UTF-8", "TERM": "xterm",
+                     "ASAN_OPTIONS": "detect_leaks=0"},
                 start_new_session=True, timeout=60)
             self.assertEqual(result.returncode, 1)
             with open(trace) as f:
