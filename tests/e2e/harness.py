@@ -7,6 +7,7 @@ import fcntl
 import hashlib
 import os
 import re
+import resource
 import select
 import signal
 import struct
@@ -128,6 +129,7 @@ class Session:
         pid = os.fork()
         if pid == 0:  # the child: a session of its own with the terminal as its controlling one
             try:
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # SIGQUIT leaves no core file
                 os.setsid()
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):

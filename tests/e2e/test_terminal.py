@@ -126,13 +126,14 @@ class Terminal(unittest.TestCase):
             s.log_in()
             s.expect(MENU)
 
-        cases = [
+        # Every signal at every kind of wait, sent from outside; then the keys that send them.
+        cases = [(number, place, None)
+                 for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)
+                 for place in (at_menu, at_password, at_key_wait)]
+        cases += [
             (signal.SIGINT, at_key_wait, b"\x03"),  # Ctrl-C typed
             (signal.SIGINT, at_password, b"\x03"),
             (signal.SIGQUIT, at_key_wait, b"\x1c"),  # Ctrl-\ typed
-            (signal.SIGTERM, at_key_wait, None),
-            (signal.SIGHUP, at_password, None),
-            (signal.SIGTERM, at_menu, None),
         ]
         for number, place, keys in cases:
             with self.subTest(signal=number.name, at=place.__name__), self.session() as s:
