@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -39,13 +40,19 @@ constexpr char title_pop[] = "\x1b[23;2t";
 
 iconv_t to_gbk = reinterpret_cast<iconv_t>(-1);    // set in GBK locales only
 iconv_t from_gbk = reinterpret_cast<iconv_t>(-1);
+// Output waits here until the next read, wait or exit: one write per prompt, whatever the
+// number of texts that make it up.
+char pending[4096];
+std::size_t pending_length = 0;
+
+int tty = -1;           // the controlling terminal, for the key wait; -1 when there is none
 bool styled = false;    // stdout is a terminal that understands escape sequences
 bool coloured = false;  // and colour is wanted
 
-void put_raw(const char* bytes, std::size_t length)
+void put_raw(const char* bytes, std::size_t length, int fd = STDOUT_FILENO)
 {
     while (length > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes, length);
+        ssize_t n = ::write(fd, bytes, length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -75,8 +82,61 @@ void restore_terminal()
 
 void restore_at_exit()
 {
-    std::fflush(stdout);
+    flush_output();
     restore_terminal();
+}
+
+void put_in_parts(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        if (pending_length == sizeof pending)
+            flush_output();
+        std::size_t n = std::min(bytes.size(), sizeof pending - pending_length);
+        std::memcpy(pending + pending_length, bytes.data(), n);
+        pending_length += n;
+        bytes.remove_prefix(n);
+    }
+}
+
+// Every text of the dialogue passes here: keep the usual case short.
+inline void put(std::string_view bytes)
+{
+    if (bytes.size() > sizeof pending - pending_length)
+        return put_in_parts(bytes);
+    std::memcpy(pending + pending_length, bytes.data(), bytes.size());
+    pending_length += bytes.size();
+}
+
+// Text for stderr, or text to convert to GBK.
+void emit_converted(std::string_view utf8, std::FILE* stream)
+{
+    if (stream != stdout)
+        flush_output();  // keep the order of what reaches the screen
+    auto out = [stream](std::string_view bytes) {
+        if (stream == stdout)
+            put(bytes);
+        else
+            put_raw(bytes.data(), bytes.size(), fileno(stream));
+    };
+    if (to_gbk == reinterpret_cast<iconv_t>(-1)) {
+        out(utf8);
+        return;
+    }
+    iconv(to_gbk, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t in_left = utf8.size();
+    while (in_left > 0) {
+        char buffer[256];
+        char* at = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t result = iconv(to_gbk, &in, &in_left, &at, &room);
+        out(std::string_view(buffer, static_cast<std::size_t>(at - buffer)));
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out("?");  // a character GBK has not: not one of the program's own texts
+            ++in;
+            --in_left;
+        }
+    }
 }
 
 void on_fatal_signal(int signal)
@@ -211,11 +271,15 @@ bool is_gbk_codeset(std::string_view codeset)
 
 void console_start()
 {
-    std::setlocale(LC_ALL, "");
+    // Only the character set matters here: what the console's bytes are.
+    std::setlocale(LC_CTYPE, "");
     if (is_gbk_codeset(nl_langinfo(CODESET))) {
         to_gbk = iconv_open("GBK", "UTF-8");
         from_gbk = iconv_open("UTF-8", "GBK");
     }
+    // Without a controlling terminal now (cron, CI, a pipe from another session) there is
+    // never one later: the program opens no terminal that could become it.
+    tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     styled = isatty(STDOUT_FILENO) && !is_dumb(std::getenv("TERM"));
     const char* no_color = std::getenv("NO_COLOR");
     coloured = styled && (no_color == nullptr || *no_color == '\0');
@@ -224,17 +288,17 @@ void console_start()
 
 void emit(std::string_view utf8, std::FILE* stream)
 {
-    if (to_gbk == reinterpret_cast<iconv_t>(-1)) {
-        std::fwrite(utf8.data(), 1, utf8.size(), stream);
-        return;
-    }
-    std::string gbk;
-    if (!convert(to_gbk, utf8, gbk))
-        gbk += '?';
-    std::fwrite(gbk.data(), 1, gbk.size(), stream);
+    if (stream == stdout && to_gbk == reinterpret_cast<iconv_t>(-1))
+        put(utf8);
+    else
+        emit_converted(utf8, stream);
 }
 
-void flush_output() { std::fflush(stdout); }
+void flush_output()
+{
+    put_raw(pending, pending_length);
+    pending_length = 0;
+}
 
 // Here an interrupt is a signal, never an end of input.
 void settle_end_of_input() {}
@@ -262,37 +326,35 @@ void show_input() { put_back_modes(); }
 
 void wait_key()
 {
+    if (tty < 0)
+        return;  // nobody to press a key
     flush_output();
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return;  // no controlling terminal: nobody to press a key
-    if (alter_modes(fd, ICANON | ECHO)) {
-        unsigned char key[64];
-        ssize_t n;
-        do
-            n = ::read(fd, key, sizeof key);
-        while (n < 0 && errno == EINTR);
-        // A key that sends several bytes (arrows, function keys, a Chinese character)
-        // arrives together; take the rest so that none of it is left for a later read.
-        pollfd more{fd, POLLIN, 0};
-        while (n > 0 && poll(&more, 1, 30) > 0 && (n = ::read(fd, key, sizeof key)) > 0) {
-        }
-        put_back_modes();
+    if (!alter_modes(tty, ICANON | ECHO))
+        return;
+    unsigned char key[64];
+    ssize_t n;
+    do
+        n = ::read(tty, key, sizeof key);
+    while (n < 0 && errno == EINTR);
+    // A key that sends several bytes (arrows, function keys, a Chinese character) arrives
+    // together; take the rest so that none of it is left for a later read.
+    pollfd more{tty, POLLIN, 0};
+    while (n > 0 && poll(&more, 1, 30) > 0 && (n = ::read(tty, key, sizeof key)) > 0) {
     }
-    close(fd);
+    put_back_modes();
 }
 
 void clear_screen()
 {
     if (styled)
-        std::fputs("\x1b[H\x1b[2J", stdout);
+        put("\x1b[H\x1b[2J");
 }
 
 void set_colours()
 {
     if (!coloured)
         return;
-    std::fputs(colour_on, stdout);
+    put(colour_on);
     colours_set = 1;
 }
 
@@ -300,9 +362,9 @@ void set_title(std::string_view caption)
 {
     if (!styled)
         return;
-    std::fputs(title_push, stdout);
-    std::fputs("\x1b]2;", stdout);
+    put(title_push);
+    put("\x1b]2;");
     emit(caption);
-    std::fputs("\a", stdout);
+    put("\a");
     title_set = 1;
 }

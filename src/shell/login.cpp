@@ -33,18 +33,22 @@ bool login(const login_settings& settings)
         text_field entered_code;
 
         write("登陆:\n请输入您的用户名: ");
-        bool user_ok = read_field(user) && typed_is(user, settings.user);
+        bool user_read = read_field(user);
         write("请输入密码:  ");
-        // The password is hashed whatever the user name was, so the time taken tells nothing.
-        bool password_ok = read_hidden_field(password) && typed_password_is(password, settings.password);
+        bool password_read = read_hidden_field(password);
 
         for (int i = 0; i < 4; ++i)
             code[i] = static_cast<char>(std::rand() % 26 + 97);
         code[4] = '\0';
         write("生成验证码为:%s", code);
         write("请输入验证码:");
-        bool code_ok = read_field(entered_code) && std::strcmp(entered_code, code) == 0;
+        bool code_read = read_field(entered_code);
 
+        // All three are checked once all three are in; the password is hashed whatever the
+        // rest was, so the time taken tells nothing.
+        bool user_ok = user_read && typed_is(user, settings.user);
+        bool password_ok = password_read && typed_password_is(password, settings.password);
+        bool code_ok = code_read && std::strcmp(entered_code, code) == 0;
         if (user_ok && password_ok && code_ok) {
             write_line("您的用户名,验证码和密码输入正确,请输入:");
             return true;

@@ -1,10 +1,9 @@
 #include "shell/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -12,7 +11,7 @@ namespace {
 constexpr std::size_t max_file_bytes = 64 * 1024;
 
 // Paths are kept in UTF-8, whatever the platform's own encoding of file names.
-std::filesystem::path path_of(const std::string& utf8)
+[[maybe_unused]] std::filesystem::path path_of(const std::string& utf8)
 {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -56,10 +55,21 @@ std::string environment(const char* name)
 #endif
 }
 
+std::FILE* open_for_reading(const std::string& path)
+{
+#ifdef _WIN32
+    return _wfopen(path_of(path).c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 bool exists(const std::string& path)
 {
-    std::error_code error;
-    return std::filesystem::exists(path_of(path), error);
+    std::FILE* file = open_for_reading(path);
+    if (file != nullptr)
+        std::fclose(file);
+    return file != nullptr;
 }
 
 std::vector<std::string> usual_places()
@@ -144,17 +154,19 @@ bool parse_settings(std::string_view text, std::string_view file, login_settings
 
 bool load_settings(const std::string& file, login_settings& out, std::string& error)
 {
-    std::ifstream in(path_of(file), std::ios::binary);
-    if (!in)
+    std::FILE* in = open_for_reading(file);
+    if (in == nullptr)
         return fail(error, file + ": 无法打开登录文件；请先运行 lianxi-passwd 设置用户名和密码");
     std::string text;
     char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > max_file_bytes)
-            return fail(error, file + ": 登录文件太大，不像是 lianxi 的登录文件");
-    }
-    if (in.bad())
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() <= max_file_bytes)
+        text.append(buffer, n);
+    bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (text.size() > max_file_bytes)
+        return fail(error, file + ": 登录文件太大，不像是 lianxi 的登录文件");
+    if (failed)
         return fail(error, file + ": 读取登录文件失败");
     return parse_settings(text, file, out, error);
 }
