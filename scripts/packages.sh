@@ -1,6 +1,6 @@
 # The Debian packages lianxi needs, and a helper that installs the missing ones.
 build_packages="cmake g++ make libssl-dev"
-test_packages="$build_packages libgtest-dev python3 python3-pyte locales faketime strace"
+test_packages="$build_packages libgtest-dev python3 python3-pyte locales faketime strace man-db groff-base dpkg-dev"
 windows_packages="g++-mingw-w64-x86-64 wine64 googletest"
 fuzz_packages="clang libclang-rt-14-dev"
 
