@@ -33,8 +33,9 @@ void write_error(std::string_view text);
 // and the read starts again. End of input ends the program with status 0.
 int read_int();
 
-// Reads one line into the field, without its line break. A line longer than 15 bytes is
-// consumed whole and gives false (and an empty field): it matches nothing. End of input ends
+// Reads one line into the field, without its line break. A line longer than 15 bytes, or
+// holding a zero byte, is consumed whole and gives false (and an empty field): it matches
+// nothing. End of input ends
 // the program with status 1, since only the login reads lines.
 bool read_field(text_field& field);
 
