@@ -210,8 +210,11 @@ bool alter_modes(int fd, tcflag_t lflag_off)
         return false;
     found_modes = modes;
     modes.c_lflag &= ~lflag_off;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
+    if (lflag_off & ICANON) {
+        // Only then: on some systems these share their places with VEOF and VEOL.
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+    }
     changed_modes = modes;
     altered_fd = fd;
     if (tcsetattr(fd, TCSANOW, &changed_modes) != 0) {
