@@ -107,6 +107,32 @@ inline void put(std::string_view bytes)
     pending_length += bytes.size();
 }
 
+// Converts the text, handing each converted piece to out. What the converter cannot take
+// becomes "?" when `replace` (none of the program's own texts has such a character);
+// otherwise the conversion stops and gives false.
+template <typename Out>
+bool convert(iconv_t converter, std::string_view text, bool replace, Out out)
+{
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(text.data());
+    std::size_t in_left = text.size();
+    while (in_left > 0) {
+        char buffer[256];
+        char* at = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t result = iconv(converter, &in, &in_left, &at, &room);
+        out(std::string_view(buffer, static_cast<std::size_t>(at - buffer)));
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            if (!replace)
+                return false;
+            out("?");
+            ++in;
+            --in_left;
+        }
+    }
+    return true;
+}
+
 // Text for stderr, or text to convert to GBK.
 void emit_converted(std::string_view utf8, std::FILE* stream)
 {
@@ -118,25 +144,10 @@ void emit_converted(std::string_view utf8, std::FILE* stream)
         else
             put_raw(bytes.data(), bytes.size(), fileno(stream));
     };
-    if (to_gbk == reinterpret_cast<iconv_t>(-1)) {
+    if (to_gbk == reinterpret_cast<iconv_t>(-1))
         out(utf8);
-        return;
-    }
-    iconv(to_gbk, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(utf8.data());
-    std::size_t in_left = utf8.size();
-    while (in_left > 0) {
-        char buffer[256];
-        char* at = buffer;
-        std::size_t room = sizeof buffer;
-        std::size_t result = iconv(to_gbk, &in, &in_left, &at, &room);
-        out(std::string_view(buffer, static_cast<std::size_t>(at - buffer)));
-        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            out("?");  // a character GBK has not: not one of the program's own texts
-            ++in;
-            --in_left;
-        }
-    }
+    else
+        convert(to_gbk, utf8, true, out);
 }
 
 void on_fatal_signal(int signal)
@@ -233,23 +244,6 @@ void put_back_modes()
     altered_fd = -1;
 }
 
-bool convert(iconv_t converter, std::string_view text, std::string& out)
-{
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(text.data());
-    std::size_t in_left = text.size();
-    char buffer[256];
-    while (in_left > 0) {
-        char* at = buffer;
-        std::size_t room = sizeof buffer;
-        std::size_t result = iconv(converter, &in, &in_left, &at, &room);
-        out.append(buffer, static_cast<std::size_t>(at - buffer));
-        if (result == static_cast<std::size_t>(-1) && errno != E2BIG)
-            return false;
-    }
-    return true;
-}
-
 bool is_dumb(const char* term) { return term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0; }
 
 }  // namespace
@@ -313,7 +307,7 @@ bool from_console(std::string_view typed, std::string& utf8)
         utf8.assign(typed);
         return true;
     }
-    return convert(from_gbk, typed, utf8);
+    return convert(from_gbk, typed, false, [&utf8](std::string_view piece) { utf8.append(piece); });
 }
 
 bool input_is_terminal() { return isatty(STDIN_FILENO); }
